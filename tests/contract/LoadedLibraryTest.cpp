@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ExportParameters.h"
 #include "FakeHost.h"
 
 // This program knows the component by its file and the tables only, and links nothing that the component needs.
@@ -152,6 +153,25 @@ std::vector<std::string> list(const FakeHost& host) {
     }
     EXPECT_EQ(resource->finish(txHandle), 0);
     return keys;
+}
+
+/// Exports the instance "A" to a URI that the SFTP runner refuses before it does anything; gives the code.
+TevReturnT exportToARefusedUri(const FakeHost& host) {
+    constexpr unsigned long txHandle = 1;
+    const auto* resource = host.offered<DalOamSpiTransactionalResource_2>("DalOamSpiTransactionalResource");
+    const auto* objects = host.offered<DalOamSpiManagedObject_1>("DalOamSpiManagedObject");
+    ExportParameters parameters("sftp://user:password@127.0.0.1/f", "secret");
+    DalMoAttributeValueContainer* result = nullptr;
+    const TevReturnT code = objects->action(txHandle, "ManagedElement=1,SystemFunctions=1,SysM=1,Schema=A", "export",
+                                            parameters.array, &result);
+    EXPECT_EQ(resource->finish(txHandle), 0);
+    return code;
+}
+
+/// A host with the model "A", whose file is there.
+void setModel(FakeHost& host) {
+    host.models = {FakeModel{"A"}};
+    host.models[0].file = libraryFile;
 }
 
 }  // namespace
@@ -308,15 +328,31 @@ TEST_F(LoadedLibraryTest, startsNoThreads) {
     library.terminate();
 }
 
+TEST_F(LoadedLibraryTest, exportsThroughTheCommonLibrarysRunner) {
+    FakeHost host;
+    setModel(host);
+    const Library library;
+    ASSERT_EQ(library.init(host), 0);
+    ASSERT_EQ(host.component()->start(DalStateChangeReasonUnspecified), 0);
+    EXPECT_EQ(exportToARefusedUri(host), -8);
+    const auto messages = host.messages();
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].first, 1);
+    EXPECT_THAT(messages[0].second, testing::StartsWith("SFTP error: the URI holds a password"));
+    ASSERT_EQ(host.component()->stop(DalStateChangeReasonUnspecified), 0);
+    library.terminate();
+}
+
 TEST_F(LoadedLibraryTest, isUnmappedWhenTheHostLetsGo) {
     FakeHost host;
-    host.models = {{"A"}};
+    setModel(host);
     {
         const Library library;
         EXPECT_THAT(mappedFiles(), HasSubstr(libraryFile));
         ASSERT_EQ(library.init(host), 0);
         ASSERT_EQ(host.component()->start(DalStateChangeReasonUnspecified), 0);
         EXPECT_EQ(list(host), std::vector<std::string>{"A"});
+        EXPECT_EQ(exportToARefusedUri(host), -8);
         ASSERT_EQ(host.component()->stop(DalStateChangeReasonUnspecified), 0);
         library.terminate();
     }
